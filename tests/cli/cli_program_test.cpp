@@ -48,19 +48,24 @@ TEST(CommandLineProgram, ALockFileLeftBehindByACrashDoesNotBlock) {
 }
 
 // A shop whose export page does not answer has not exported: the files on its server are an earlier
-// run's, so nothing is downloaded or entered.
+// run's, so nothing is downloaded or entered. Neither the FTP password nor one in the shop link shows.
 TEST(CommandLineProgram, AnUnreachableShopStopsTheOrderRunBeforeTheDownload) {
     InstalledProgram program;
     const int port = ClosedLocalPort();
     Settings settings;
     settings.ftpServer = "127.0.0.1:" + std::to_string(port);
+    settings.ftpPassword = "FtpGeheim";
     settings.shopRoot = "/shop";
-    settings.shopLink = "http://127.0.0.1:" + std::to_string(port) + "/shop";
+    settings.shopLink = "http://admin:LinkGeheim@127.0.0.1:" + std::to_string(port) + "/shop";
     program.WriteSettings(settings);
 
     const auto result = program.Run({"orders"});
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-    const std::string pageLine = "Fehler: Seite " + settings.shopLink + kExportPage + " nicht geladen: ";
+    for (const std::string& output : {result.out, result.err}) {
+        EXPECT_EQ(output.find("Geheim"), std::string::npos) << output;
+    }
+    const std::string pageLine =
+        "Fehler: Seite http://admin:***@127.0.0.1:" + std::to_string(port) + "/shop" + kExportPage + " nicht geladen: ";
     EXPECT_TRUE(result.err.starts_with(pageLine + "Failed to connect to 127.0.0.1 port " + std::to_string(port)))
         << result.err;
     EXPECT_EQ(result.out, "Exportiere Dateien vom Webshop\nDie Exportseite des Webshops ist fehlgeschlagen\n");
