@@ -43,7 +43,7 @@ TEST(CommandLineProgram, ALockFileLeftBehindByACrashDoesNotBlock) {
 
     const auto result = program.Run({"pictures"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "Verbinde mit Webserver\nFertig\n");
+    EXPECT_EQ(result.out, "Verbinde mit Webserver\nFertig\n0 von 0 Bildern übertragen, 0 Fehler\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -64,11 +64,12 @@ TEST(CommandLineProgram, AnUnreachableShopStopsTheOrderRunBeforeTheDownload) {
     for (const std::string& output : {result.out, result.err}) {
         EXPECT_EQ(output.find("Geheim"), std::string::npos) << output;
     }
-    const std::string pageLine =
-        "Fehler: Seite http://admin:***@127.0.0.1:" + std::to_string(port) + "/shop" + kExportPage + " nicht geladen: ";
-    EXPECT_TRUE(result.err.starts_with(pageLine + "Failed to connect to 127.0.0.1 port " + std::to_string(port)))
+    const std::string pageLine = "Fehler: Seite http://admin:***@127.0.0.1:" + std::to_string(port) + "/shop" +
+                                 kExportPage + " nicht geöffnet\n";
+    EXPECT_TRUE(result.err.starts_with(pageLine + "    Failed to connect to 127.0.0.1 port " + std::to_string(port)))
         << result.err;
-    EXPECT_EQ(result.out, "Exportiere Dateien vom Webshop\nDie Exportseite des Webshops ist fehlgeschlagen\n");
+    EXPECT_EQ(result.out,
+              "Exportiere Dateien vom Webshop\nDie Exportseite des Webshops ist fehlgeschlagen\nNichts eingetragen\n");
 }
 
 TEST(CommandLineProgram, AShopPageAnswering500StopsTheOrderRunBeforeTheDownload) {
@@ -90,7 +91,7 @@ TEST(CommandLineProgram, AShopPageAnswering500StopsTheOrderRunBeforeTheDownload)
     const auto result = program.Run({"orders"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "Fehler: Seite " + shop.ShopLink() + kExportPage +
-                              " nicht geladen: HTTP 500\n"
+                              " nicht geöffnet\n    HTTP 500\n"
                               "Fehler: Die Exportseite des Webshops wurde nicht geöffnet oder meldete einen Fehler; es "
                               "wurde nichts heruntergeladen und nichts eingetragen\n");
     EXPECT_EQ(shop.Requests(), (std::vector<std::string>{"/shop" + kExportPage + " 500"}));

@@ -32,7 +32,11 @@ protected:
         folder.Write("artikelgruppe.csv", "Gruppen\r\n");
     }
 
-    void Run(int count) { RunShopImport(settings, context, UploadArticleFiles(settings, context, count)); }
+    void Run(int count) {
+        ArticleUpload uploaded;
+        UploadArticleFiles(settings, context, count, uploaded);
+        RunShopImport(settings, context, uploaded);
+    }
 
     std::string Local(const std::string& name) const { return (folder.path() / name).string(); }
     std::string Upload(const std::string& name) const {
@@ -144,11 +148,21 @@ TEST_F(ArticleUploadTest, AddressesAreJoinedAsTheSettingsStand) {
                               "/login/admin/sonstiges/import/import2.php?Autowert=artikelgruppe.csv&Tabelle=gruppen"}));
 }
 
-TEST_F(ArticleUploadTest, ShopLinkEndingWithASlash) {
-    settings.shopLink = "https://shop.example/";
-    RunShopImport(settings, context, {.articleFiles = {}, .groupFile = true});
-    EXPECT_EQ(web.opened, std::vector<std::string>{"https://shop.example//login/admin/sonstiges/import/"
-                                                   "import2.php?Autowert=artikelgruppe.csv&Tabelle=gruppen"});
+// A page the browser did not take is listed with its address and the box that follows shows it, so
+// the user can open it by hand; the password in the shop link is never shown.
+TEST_F(ArticleUploadTest, APageThatCannotBeOpenedIsListedAndTheBoxShowsItsAddress) {
+    Files(1);
+    settings.shopLink = "https://admin:Geheim@shop.example";
+    web.opens = false;
+    Run(1);
+    const std::string page = "https://admin:***@shop.example/login/admin/sonstiges/import/import2.php?Autowert=";
+    const std::string byHand = "Die Seite konnte nicht geöffnet werden. Bitte öffnen Sie sie selbst im Browser:\n";
+    EXPECT_EQ(journal.Starting("error: "),
+              (Lines{"error: Fehler: Seite " + page + "artikelstamm1.csv&Tabelle=artikel nicht geöffnet [HTTP 500]",
+                     "error: Fehler: Seite " + page + "artikelgruppe.csv&Tabelle=gruppen nicht geöffnet [HTTP 500]"}));
+    EXPECT_EQ(journal.Starting("message: Die Seite"),
+              (Lines{"message: " + byHand + page + "artikelstamm1.csv&Tabelle=artikel\n\n" + (kWaitForImport + 9),
+                     "message: " + byHand + page + "artikelgruppe.csv&Tabelle=gruppen"}));
 }
 
 }  // namespace
