@@ -2,109 +2,90 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
+#include "shop/connection_check.h"
+#include "shop/transfer_progress.h"
 #include "tests/support/fake_transfer_world.h"
 
+// The shop connection, its progress bar and the connection check. The callers' tests show the
+// connection's journal (announce, connect with their flags, report, disconnect only after a
+// successful connect); these are the rules they do not reach.
 namespace warenkai::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class ShopConnectionTest : public ::testing::Test, protected FakeTransferWorld {
-protected:
-    ShopConnectionTest() {
-        settings.ftpServer = "ftp.example.com:2121";
-        settings.ftpUser = " Jörg M@ier ";
-        settings.ftpPassword = "ge@heim:/ ";
-        settings.passiveMode = true;
-    }
+class ShopConnectionTest : public ::testing::Test, protected FakeTransferWorld {};
 
-    bool Connect(const ShopConnectionOptions& options) {
-        return ShopConnection(settings, context, options, [this] { journal.Add("transfers"); });
-    }
-
-    // The options each caller passes.
-    static ShopConnectionOptions ArticleUpload() { return {}; }
-    static ShopConnectionOptions PictureUpload(const Settings& settings, const std::string& name) {
-        ShopConnectionOptions options;
-        options.connectionFlags = settings.passiveMode ? kPassiveModeFlag : 0;
-        options.announce = false;
-        options.setBinaryTransferType = true;
-        options.failureErrorLine = "Fehler: Verbindung konnte nicht aufgebaut werden. " + name;
-        return options;
-    }
-    static ShopConnectionOptions ShopExportDownload() {
-        ShopConnectionOptions options;
-        options.connectionFlags = kPassiveModeFlag;
-        return options;
-    }
-};
-
-TEST_F(ShopConnectionTest, AnnouncesConnectsReportsTransfersAndDisconnects) {
-    EXPECT_TRUE(Connect(ArticleUpload()));
-    EXPECT_EQ(journal.Entries(), (Lines{
-                                     "status: Verbinde mit Webserver",
-                                     "ftp connect ftp.example.com:2121| Jörg M@ier |ge@heim:/ |0x00000000",
-                                     "status: Verbindung erfolgreich",
-                                     "transfers",
-                                     "ftp disconnect",
-                                 }));
-}
-
-TEST_F(ShopConnectionTest, PictureUploadSetsBinaryTypeBeforeTheStatusAndDoesNotAnnounce) {
-    EXPECT_TRUE(Connect(PictureUpload(settings, "a.jpg")));
-    settings.passiveMode = false;
-    EXPECT_TRUE(Connect(PictureUpload(settings, "b.jpg")));
-    const Lines once = {"ftp connect ftp.example.com:2121| Jörg M@ier |ge@heim:/ |0x08000000", "ftp transfertype 2",
-                        "status: Verbindung erfolgreich", "transfers", "ftp disconnect"};
-    Lines expected = once;
-    expected.insert(expected.end(), once.begin(), once.end());
-    expected[5] = "ftp connect ftp.example.com:2121| Jörg M@ier |ge@heim:/ |0x00000000";
-    EXPECT_EQ(journal.Entries(), expected);
-}
-
-TEST_F(ShopConnectionTest, FailedConnectReportsWithoutYieldTransfersOrDisconnect) {
-    ftp.connectResults = {false, false};
-    EXPECT_FALSE(Connect(ShopExportDownload()));
-    EXPECT_FALSE(Connect(PictureUpload(settings, "a b.jpg")));
-    EXPECT_EQ(journal.Entries(), (Lines{
-                                     "status: Verbinde mit Webserver",
-                                     "ftp connect ftp.example.com:2121| Jörg M@ier |ge@heim:/ |0x08000000",
-                                     "status: Verbindung konnte nicht aufgebaut werden",
-                                     "ftp connect ftp.example.com:2121| Jörg M@ier |ge@heim:/ |0x08000000",
-                                     "status: Verbindung konnte nicht aufgebaut werden",
-                                     "error: Fehler: Verbindung konnte nicht aufgebaut werden. a b.jpg",
-                                 }));
-}
-
-TEST_F(ShopConnectionTest, AnErrorInTheTransfersStillDisconnects) {
-    EXPECT_THROW(ShopConnection(settings, context, ArticleUpload(), [] { throw std::runtime_error("Fehler"); }),
-                 std::runtime_error);
+// While the connection stands its transfers move the bar; an error in them still disconnects.
+TEST_F(ShopConnectionTest, TransfersMoveTheBarAndAnErrorInThemStillDisconnects) {
+    const auto transfers = [this] {
+        ftp.RaiseProgress(200, 100);
+        throw std::runtime_error("Fehler");
+    };
+    EXPECT_THROW(ShopConnection(settings, context, {}, transfers), std::runtime_error);
+    ftp.RaiseProgress(200, 200);
+    EXPECT_EQ(status.progressLog, (Lines{"max 100", "value 50"}));
     EXPECT_EQ(journal.Entries().back(), "ftp disconnect");
 }
 
-// A control that throws instead of answering counts as not connected.
-class ThrowingFtpControl final : public FtpControl {
-public:
-    bool connect(const std::string&, const std::string&, const std::string&, std::int32_t) override {
-        throw std::runtime_error("kaputt");
+// The bar (maximum 100) shows the percentage rounded half to even; a value outside it is not taken.
+TEST_F(ShopConnectionTest, TheBarShowsThePercentageRoundedHalfToEvenAndOnlyInsideTheBar) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::int64_t total, done;
+        int expected;
+    } rows[] = {
+        // clang-format off
+        {3, 1, 33}, {3, 2, 67}, {1000, 1000, 100}, {200LL << 20, 100LL << 20, 50},
+        // 12.5, 13.5, 0.5, 99.5, 12.6, 12.4
+        {8, 1, 12}, {200, 27, 14}, {200, 1, 0}, {200, 199, 100}, {1000, 126, 13}, {1000, 124, 12},
+        // Outside the bar (37 stays), or rounded into it; total 0.
+        {100, 101, 37}, {100, -1, 37}, {-100, 50, 37}, {1, kMax, 37}, {1000, 1004, 100}, {-100, -50, 50},
+        {0, 0, 37}, {0, 500, 37},
+        // clang-format on
+    };
+    for (const auto& row : rows) {
+        status.progressValue = 37;
+        status.progressMaximum = 250;
+        ShowTransferProgress(status, row.total, row.done);
+        EXPECT_EQ(status.progressMaximum, 100);
+        EXPECT_EQ(status.progressValue, row.expected) << row.total << " " << row.done;
     }
-    bool upload(const std::filesystem::path&, const std::string&, std::int32_t) override { return false; }
-    bool download(const std::filesystem::path&, const std::string&) override { return false; }
-    void disconnect() override { ++disconnects; }
-    void setTransfertype(std::int32_t) override {}
-    int disconnects = 0;
-};
+}
 
-TEST_F(ShopConnectionTest, AControlThatThrowsAtConnectCountsAsNotConnected) {
-    ThrowingFtpControl throwing;
-    TransferContext throwingContext{status, dialogs, web, throwing, nullptr, {}, cancel};
-    bool ran = false;
-    EXPECT_FALSE(ShopConnection(settings, throwingContext, ArticleUpload(), [&] { ran = true; }));
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(throwing.disconnects, 0);
-    EXPECT_EQ(status.statusText, "Verbindung konnte nicht aufgebaut werden");
+// What worked and what not, without the password; logged out again after a successful log-in.
+TEST_F(ShopConnectionTest, CheckSaysWhatWorkedAndWhatNotWithoutThePassword) {
+    const struct {
+        bool loggedIn;
+        PageAnswer page;
+        const char* shopLink;
+        const char* expected;
+    } rows[] = {
+        // clang-format off
+        {true, {true, "HTTP 200"}, "https://shop.example.de", "FTP-Server ftp.example.de: Anmeldung erfolgreich\n"
+         "Link zum Webshop https://shop.example.de: antwortet (HTTP 200)"},
+        {false, {}, "", "FTP-Server ftp.example.de: Anmeldung fehlgeschlagen (Access denied: 530)\n"
+         "Link zum Webshop : nicht angegeben"},
+        {true, {false, "Could not resolve host: shop.invalid"}, "https://admin:ge@heim@shop.invalid/login",
+         "FTP-Server ftp.example.de: Anmeldung erfolgreich\nLink zum Webshop https://admin:***@shop.invalid/login: "
+         "antwortet nicht (Could not resolve host: shop.invalid)"},
+        // clang-format on
+    };
+    settings.ftpServer = "ftp.example.de";
+    settings.ftpPassword = "ge@heim";
+    ftp.failure = "Access denied: 530";  // told only when the log-in failed
+    for (const auto& row : rows) {
+        journal.Clear();
+        ftp.connectResults = {row.loggedIn};
+        settings.shopLink = row.shopLink;
+        // A page checker asked for another address, or for none, spoils the text.
+        const auto checkPage = [&](const std::string& link) { return link == row.shopLink ? row.page : PageAnswer{}; };
+        EXPECT_EQ(CheckShopConnection(settings, ftp, checkPage), row.expected);
+        EXPECT_EQ(journal.Starting("ftp disconnect").size(), row.loggedIn ? 1u : 0u);
+    }
 }
 
 }  // namespace
