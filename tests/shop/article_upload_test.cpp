@@ -3,88 +3,60 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fake_transfer_world.h"
+#include "tests/support/test_data.h"
 
 // A whole run's journal is shown by the article transfer's tests (tests/export); these are the rules
 // of the upload and the import pages that it does not reach.
 namespace warenkai::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const char* const kWaitForImport = "message: Klicken Sie auf OK wenn die Datei fertig importiert worden ist";
-const std::string kPage = "https://shop.example/login/admin/sonstiges/import/import2.php?Autowert=";
-
-class ArticleUploadTest : public ::testing::Test, protected FakeTransferWorld {
-protected:
-    ArticleUploadTest() { SetShopAccess(settings, {.shopLink = "https://shop.example"}); }
-
-    // Article files 1 to `count` and the group file in the program folder, uploaded and imported.
-    void Run(int count) {
-        for (int i = 1; i <= count; ++i) {
-            folder.Write("artikelstamm" + std::to_string(i) + ".csv", "Artikel\r\n");
-        }
-        folder.Write("artikelgruppe.csv", "Gruppen\r\n");
-        ArticleUpload uploaded;
-        UploadArticleFiles(settings, context, count, uploaded);
-        RunShopImport(settings, context, uploaded);
-    }
+// What differs from an upload of three article files and the group file to the shop at
+// https://shop.example, with everything succeeding.
+const std::pair<const char*, void (*)(FakeTransferWorld&)> kUploadCases[] = {
+    // A file not uploaded in this run gets no import page: the shop would read an earlier run's file
+    // as if it were new.
+    {"Upload von Artikelstamm2 und der Gruppen abgelehnt",
+     [](FakeTransferWorld& world) {
+         world.ftp.uploadSucceeds = [](const std::string& remote) {
+             return !remote.ends_with("artikelstamm2.csv") && !remote.ends_with("artikelgruppe.csv");
+         };
+     }},
+    // The refusal stays in the error list (the status text is overwritten at once), and no page is
+    // opened: the shop's import folder holds an earlier run's files.
+    {"Anmeldung abgelehnt", [](FakeTransferWorld& world) { world.ftp.connectResults = {false}; }},
+    // Also a user name with blanks is passed on untouched.
+    {"Adressen wie eingestellt zusammengesetzt",
+     [](FakeTransferWorld& world) {
+         world.settings.shopRoot = world.settings.ftpServer = "";
+         world.settings.shopLink = "https://shop.example/ ";
+         world.settings.ftpUser = " shop ";
+     }},
+    // The page is listed with its address and the box that follows shows it, so the user can open it
+    // by hand; the password in the shop link is never shown.
+    {"Seite nicht zu öffnen",
+     [](FakeTransferWorld& world) {
+         world.settings.shopLink = "https://admin:Geheim@shop.example";
+         world.web.opens = false;
+     }},
 };
 
-// A file not uploaded in this run gets no import page: the shop would read an earlier run's file
-// as if it were new. The other files are imported.
-TEST_F(ArticleUploadTest, AFileWhoseUploadFailedGetsNoImportPage) {
-    ftp.uploadSucceeds = [](const std::string& remote) {
-        return !remote.ends_with("artikelstamm2.csv") && !remote.ends_with("artikelgruppe.csv");
-    };
-    Run(3);
-    EXPECT_EQ(journal.Starting("error: "), (Lines{"error: Fehler: Artikelstamm2", "error: Fehler: Artikelgruppen"}));
-    EXPECT_EQ(journal.Starting("status: Fehler"), (Lines{"status: Fehler beim übertragen des Artikelstammes",
-                                                         "status: Fehler beim übertragen des Artikelgruppen"}));
-    EXPECT_EQ(web.opened,
-              (Lines{kPage + "artikelstamm1.csv&Tabelle=artikel", kPage + "artikelstamm3.csv&Tabelle=artikel"}));
-}
-
-// A refused log-in stays in the error list (the window's status text is overwritten at once), and no
-// import page is opened: the shop's import folder holds an earlier run's files.
-TEST_F(ArticleUploadTest, ConnectionFailsIsListedAndNoPageOpens) {
-    ftp.connectResults = {false};
-    Run(2);
-    EXPECT_EQ(journal.Entries(),
-              (Lines{"status: Verbinde mit Webserver", "ftp connect ftp.example.com|shop|geheim|0x00000000",
-                     "status: Verbindung konnte nicht aufgebaut werden",
-                     "error: Fehler: Verbindung konnte nicht aufgebaut werden", "message: Fertig", "status: Fertig"}));
-}
-
-// Also a user name with blanks is passed on untouched.
-TEST_F(ArticleUploadTest, AddressesAreJoinedAsTheSettingsStand) {
-    settings.shopRoot = "";
-    settings.shopLink = "https://shop.example/ ";
-    settings.ftpServer = "";
-    settings.ftpUser = " shop ";
-    Run(1);
-    EXPECT_EQ(journal.Starting("ftp connect"), Lines{"ftp connect | shop |geheim|0x00000000"});
-    EXPECT_EQ(journal.Starting("ftp upload").front(),
-              "ftp upload " + (folder / "artikelstamm1.csv").string() +
-                  " -> /login/admin/sonstiges/import/import/artikelstamm1.csv mode 1");
-    const std::string page = "https://shop.example/ /login/admin/sonstiges/import/import2.php?Autowert=";
-    EXPECT_EQ(web.opened,
-              (Lines{page + "artikelstamm1.csv&Tabelle=artikel", page + "artikelgruppe.csv&Tabelle=gruppen"}));
-}
-
-// A page the browser did not take is listed with its address and the box that follows shows it, so
-// the user can open it by hand; the password in the shop link is never shown.
-TEST_F(ArticleUploadTest, APageThatCannotBeOpenedIsListedAndTheBoxShowsItsAddress) {
-    settings.shopLink = "https://admin:Geheim@shop.example";
-    web.opens = false;
-    Run(1);
-    const std::string page = "https://admin:***@shop.example/login/admin/sonstiges/import/import2.php?Autowert=";
-    const std::string byHand = "Die Seite konnte nicht geöffnet werden. Bitte öffnen Sie sie selbst im Browser:\n";
-    EXPECT_EQ(journal.Starting("error: "),
-              (Lines{"error: Fehler: Seite " + page + "artikelstamm1.csv&Tabelle=artikel nicht geöffnet [HTTP 500]",
-                     "error: Fehler: Seite " + page + "artikelgruppe.csv&Tabelle=gruppen nicht geöffnet [HTTP 500]"}));
-    EXPECT_EQ(journal.Starting("message: Die Seite"),
-              (Lines{"message: " + byHand + page + "artikelstamm1.csv&Tabelle=artikel\n\n" + (kWaitForImport + 9),
-                     "message: " + byHand + page + "artikelgruppe.csv&Tabelle=gruppen"}));
+// tests/data/shop/uploads.txt: per case what the user sees, the program folder written "<Ordner>/".
+TEST(ArticleUploadTest, FilesUploadedAndImportPagesOpenedOrListed) {
+    const auto cases = Cases("shop/uploads.txt");
+    ASSERT_EQ(cases.size(), std::size(kUploadCases));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(cases[i].first, kUploadCases[i].first);
+        FakeTransferWorld world;
+        SetShopAccess(world.settings, {.shopLink = "https://shop.example"});
+        for (const char* name : {"artikelstamm1.csv", "artikelstamm2.csv", "artikelstamm3.csv", "artikelgruppe.csv"}) {
+            world.folder.Write(name, name);
+        }
+        kUploadCases[i].second(world);
+        ArticleUpload uploaded;
+        UploadArticleFiles(world.settings, world.context, 3, uploaded);
+        RunShopImport(world.settings, world.context, uploaded);
+        EXPECT_EQ(Text(world.journal.Entries(), world.folder.path()), Text(cases[i].second)) << cases[i].first;
+    }
 }
 
 }  // namespace
