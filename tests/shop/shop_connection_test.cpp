@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include "shop/connection_check.h"
 #include "shop/transfer_progress.h"
 #include "tests/support/fake_transfer_world.h"
+#include "tests/support/test_data.h"
 
 // The shop connection, its progress bar and the connection check. The callers' tests show the
 // connection's journal (announce, connect with their flags, report, disconnect only after a
@@ -29,60 +30,40 @@ TEST_F(ShopConnectionTest, TransfersMoveTheBarAndAnErrorInThemStillDisconnects) 
     EXPECT_EQ(journal.Entries().back(), "ftp disconnect");
 }
 
-// The bar (maximum 100) shows the percentage rounded half to even; a value outside it is not taken.
+// tests/data/shop/progress_bar.txt: the percentage rounded half to even, and only inside the bar.
 TEST_F(ShopConnectionTest, TheBarShowsThePercentageRoundedHalfToEvenAndOnlyInsideTheBar) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    const struct {
-        std::int64_t total, done;
-        int expected;
-    } rows[] = {
-        // clang-format off
-        {3, 1, 33}, {3, 2, 67}, {1000, 1000, 100}, {200LL << 20, 100LL << 20, 50},
-        // 12.5, 13.5, 0.5, 99.5, 12.6, 12.4
-        {8, 1, 12}, {200, 27, 14}, {200, 1, 0}, {200, 199, 100}, {1000, 126, 13}, {1000, 124, 12},
-        // Outside the bar (37 stays), or rounded into it; total 0.
-        {100, 101, 37}, {100, -1, 37}, {-100, 50, 37}, {1, kMax, 37}, {1000, 1004, 100}, {-100, -50, 50},
-        {0, 0, 37}, {0, 500, 37},
-        // clang-format on
-    };
-    for (const auto& row : rows) {
+    for (const auto& [input, expected] : Cases("shop/progress_bar.txt")) {
         status.progressValue = 37;
         status.progressMaximum = 250;
-        ShowTransferProgress(status, row.total, row.done);
-        EXPECT_EQ(status.progressMaximum, 100);
-        EXPECT_EQ(status.progressValue, row.expected) << row.total << " " << row.done;
+        std::int64_t total = 0, done = 0;
+        std::istringstream(input) >> total >> done;
+        ShowTransferProgress(status, total, done);
+        EXPECT_EQ(Lines{std::to_string(status.progressMaximum) + " " + std::to_string(status.progressValue)}, expected)
+            << input;
     }
 }
 
-// What worked and what not, without the password; logged out again after a successful log-in.
+// tests/data/shop/connection_checks.txt: what worked and what not, without the password; logged out
+// again after a successful log-in.
 TEST_F(ShopConnectionTest, CheckSaysWhatWorkedAndWhatNotWithoutThePassword) {
-    const struct {
-        bool loggedIn;
-        PageAnswer page;
-        const char* shopLink;
-        const char* expected;
-    } rows[] = {
-        // clang-format off
-        {true, {true, "HTTP 200"}, "https://shop.example.de", "FTP-Server ftp.example.de: Anmeldung erfolgreich\n"
-         "Link zum Webshop https://shop.example.de: antwortet (HTTP 200)"},
-        {false, {}, "", "FTP-Server ftp.example.de: Anmeldung fehlgeschlagen (Access denied: 530)\n"
-         "Link zum Webshop : nicht angegeben"},
-        {true, {false, "Could not resolve host: shop.invalid"}, "https://admin:ge@heim@shop.invalid/login",
-         "FTP-Server ftp.example.de: Anmeldung erfolgreich\nLink zum Webshop https://admin:***@shop.invalid/login: "
-         "antwortet nicht (Could not resolve host: shop.invalid)"},
-        // clang-format on
-    };
     settings.ftpServer = "ftp.example.de";
     settings.ftpPassword = "ge@heim";
     ftp.failure = "Access denied: 530";  // told only when the log-in failed
-    for (const auto& row : rows) {
+    for (const auto& [input, expected] : Cases("shop/connection_checks.txt")) {
+        Lines row;  // log-in works, shop link, page answered, its answer
+        std::istringstream fields(input + "|");
+        for (std::string field; std::getline(fields, field, '|');) {
+            row.push_back(field);
+        }
         journal.Clear();
-        ftp.connectResults = {row.loggedIn};
-        settings.shopLink = row.shopLink;
+        ftp.connectResults = {row.at(0) == "1"};
+        settings.shopLink = row.at(1);
         // A page checker asked for another address, or for none, spoils the text.
-        const auto checkPage = [&](const std::string& link) { return link == row.shopLink ? row.page : PageAnswer{}; };
-        EXPECT_EQ(CheckShopConnection(settings, ftp, checkPage), row.expected);
-        EXPECT_EQ(journal.Starting("ftp disconnect").size(), row.loggedIn ? 1u : 0u);
+        const auto checkPage = [&](const std::string& link) {
+            return link == row[1] ? PageAnswer{row.at(2) == "1", row.at(3)} : PageAnswer{};
+        };
+        const std::string text = CheckShopConnection(settings, ftp, checkPage);
+        EXPECT_EQ(text + "\n" + Text(journal.Starting("ftp disconnect")), Text(expected)) << input;
     }
 }
 
